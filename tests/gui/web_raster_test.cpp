@@ -50,7 +50,8 @@ const WebCase kCases[] = {
     {"no ranges", A::kNoRanges, Way::kCommandLine, " を読めません: サーバーが範囲要求に応じません"},
 };
 
-// Credentials everywhere GDAL's and libcurl's own HTTP would find them.
+// Credentials everywhere GDAL's and libcurl's own HTTP would find them, and
+// a proxy.
 class HostileEnvironment {
  public:
   explicit HostileEnvironment(const QTemporaryDir& home) {
@@ -62,6 +63,8 @@ class HostileEnvironment {
     Set("GDAL_HTTP_HEADERS", "X-Secret: 1");
     Set("GDAL_HTTP_COOKIE", "session=secret");
     Set("GDAL_HTTP_NETRC", "YES");
+    // A proxy that is not there: this machine is reached without one.
+    Set("http_proxy", "http://someone:secret@127.0.0.1:1");
   }
   ~HostileEnvironment() {
     for (const auto& [name, value] : saved) {
